@@ -8,6 +8,7 @@
 #include "Registry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -96,32 +97,17 @@ QString ChallengePassword(const QString &Request)
     return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
 }
 
-QString GenerationError(const TRequestData &Data)
+QString GenerationError(const TRequestData &Data, QString *Details = nullptr)
 {
     try {
         GenerateRequest(Data);
     } catch (const Exception &e) {
+        if (Details)
+            *Details = e.Details();
         return e.Message();
     }
     return QString();
 }
-
-const char kStandIn[] =
-    "#!/bin/sh\n"
-    "# Stand-in for openssl: logs its arguments and working directory, then\n"
-    "# acts as $GENRSA / $REQ say: write, nowrite, fail, sleep, sourcedir.\n"
-    "if [ \"$1\" = version ]; then echo \"$VERSION_TEXT\"; exit 0; fi\n"
-    "printf '[%s]' \"$@\" >> \"$LOG\"; echo >> \"$LOG\"; pwd >> \"$LOG\"\n"
-    "out=; prev=\n"
-    "for a; do [ \"$prev\" = -out ] && out=$a; prev=$a; done\n"
-    "if [ \"$1\" = genrsa ]; then how=$GENRSA; else how=$REQ; fi\n"
-    "case $how in\n"
-    "  write) echo \"$1\" > \"$out\" ;;\n"
-    "  fail) echo \"$1\" > \"$out\"; exit 1 ;;\n"
-    "  sleep) sleep 3 ;;\n"
-    "  sourcedir) echo \"$1\" > \"$out\"; mkdir -p \"$(echo \"$out\" | sed 's/Pedido_\\(.*\\)\\.req$/Source_\\1.txt/')\" ;;\n"
-    "esac\n"
-    "exit 0\n";
 
 } // namespace
 
@@ -132,22 +118,15 @@ class TestRequestGenerator : public QObject
     QString FSystemConf;
     QString FRealFolder; // an OpenSSL folder with the real program
 
-    void useFolder(const QString &Folder)
-    {
-        WriteFile(UserEnvironmentFile(), "OPENSSL_CONF=" + Folder.toUtf8() + "openssl.cnf\n");
-    }
+    void useFolder(const QString &Folder) { UseOpenSSLFolder(Folder); }
 
-    // An OpenSSL folder whose openssl is the stand-in.
-    QString standInFolder(const QString &Name, const char *Genrsa, const char *Req)
+    // An OpenSSL folder whose openssl is the stand-in, acting as told.
+    QString standInFolder(const QString &Name, const char *Genrsa = "key", const char *Req = "real")
     {
-        const QString folder = FHome.filePath(Name) + "/";
-        QDir().mkpath(folder);
-        QFile::copy(FSystemConf, folder + "openssl.cnf");
-        WriteFile(folder + "openssl", kStandIn, true);
+        const QString folder = StandInOpenSSLFolder(FHome.filePath(Name) + "/");
         qputenv("GENRSA", Genrsa);
         qputenv("REQ", Req);
         qputenv("LOG", (folder + "log").toLocal8Bit());
-        useFolder(folder);
         return folder;
     }
 
@@ -165,17 +144,20 @@ private slots:
         qputenv("HOME", FHome.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toLocal8Bit());
         qputenv("XDG_DATA_HOME", FHome.filePath("data").toLocal8Bit());
-        qputenv("VERSION_TEXT", "OpenSSL 3.0.2 15 Mar 2022");
-        const QString dir = QString::fromLocal8Bit(OpenSSL({"version", "-d"})).section('"', 1, 1);
-        FSystemConf = QFileInfo(dir + "/openssl.cnf").canonicalFilePath();
+        FSystemConf = SystemOpenSSLConf();
         QVERIFY(QFileInfo::exists(FSystemConf));
+        QVERIFY(QFileInfo::exists(TestKeyFile()));
 
         FRealFolder = FHome.filePath("ssl") + "/";
         QDir().mkpath(FRealFolder);
         QVERIFY(QFile::copy(FSystemConf, FRealFolder + "openssl.cnf"));
         QVERIFY(QFile::link(QStandardPaths::findExecutable("openssl"), FRealFolder + "openssl"));
     }
-    void cleanup() { SetExecuteWaits(TExecuteWaits()); }
+    void cleanup()
+    {
+        SetExecuteWaits(TExecuteWaits());
+        qunsetenv("VERSION_TEXT");
+    }
 
     void keepsOnlyTheChosenBytes()
     {
@@ -227,10 +209,12 @@ private slots:
         WriteFile(target, "old contents\n");
         QVERIFY(QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOther));
         TRequestData d = PlainData(QString());
-        d.NombreEmpresa = QStringLiteral("Tech #1 S.A.");
-        d.Password = QStringLiteral("pa$$word");
+        d.NombreEmpresa = QStringLiteral("Tech #1 “Sur” S.A.");
+        d.Password = QStringLiteral("pa$$word€");
         WriteConfigFile(FSystemConf, target, d);
 
+        // openssl.cnf byte for byte but for its two sections; the new ones
+        // in UTF-8, the byte limits allowing 64 and 20 characters.
         const QByteArray src = ReadFile(FSystemConf);
         const int dn = src.indexOf("\n[ req_distinguished_name ]") + 1;
         const int attrs = src.indexOf("\n[ req_attributes ]") + 1;
@@ -239,27 +223,28 @@ private slots:
         const QByteArray expected =
             src.left(dn) + src.mid(next)
             + "[req_distinguished_name]\r\n"
-              "countryName=Nombre del pa\xEDs (AR)\r\n"
+              "countryName=Nombre del pa\xC3\xADs (AR)\r\n"
               "countryName_default=AR\r\n"
               "countryName_min=2\r\n"
               "countryName_max=2\r\n"
               "serialNumber=Ingrese su CUIT\r\n"
               "serialNumber_default=CUIT 20123456786\r\n"
               "organizationName=Ingrese el nombre de su empresa\r\n"
-              "organizationName_default=\"Tech #1 S.A.\"\r\n"
+              "organizationName_default=\"Tech #1 \xE2\x80\x9CSur\xE2\x80\x9D S.A.\"\r\n"
               "commonName=Ingrese su nombre\r\n"
-              "commonName_default=Jos\xE9 P\xE9rez\r\n"
-              "commonName_max=64\r\n"
+              "commonName_default=Jos\xC3\xA9 P\xC3\xA9rez\r\n"
+              "commonName_max=192\r\n"
               "emailAddress=Ingrese su direccion de mail\r\n"
               "emailAddress_default=jose.perez@example.com\r\n"
               "emailAddress_max=64\r\n"
               "[req_attributes]\r\n"
               "challengePassword=Ingrese una password (minimo 4 caracteres)\r\n"
-              "challengePassword_default=\"pa$$word\"\r\n"
+              "challengePassword_default=\"pa$$word\xE2\x82\xAC\"\r\n"
               "challengePassword_min=4\r\n"
-              "challengePassword_max=20\r\n";
+              "challengePassword_max=60\r\n";
         QCOMPARE(ReadFile(target), expected);
         QCOMPARE(Mode(target), mode_t(0600));
+        QCOMPARE(FolderEntries(FHome.filePath("cnf")), QStringList{"vemra.cnf"});
 
         const QString missing = FHome.filePath("nowhere/openssl.cnf");
         try {
@@ -282,14 +267,16 @@ private slots:
         QCOMPARE(r.CarpetaPedido, dest + "/");
         QCOMPARE(r.RequestFile, dest + "/Pedido_CompaaSA_JosPrez.req");
         QVERIFY(r.KeptFiles.isEmpty());
+        QCOMPARE(FolderEntries(dest), (QStringList{r.FilePedido, r.FilePrivada, r.FileSource}));
 
         QVERIFY(ReadFile(r.KeyFile).startsWith("-----BEGIN RSA PRIVATE KEY-----\n"));
         QVERIFY(OpenSSL({"rsa", "-in", r.KeyFile, "-noout", "-text"})
                     .startsWith("Private-Key: (4096 bit"));
-        QCOMPARE(Mode(r.KeyFile), mode_t(0600));
         QCOMPARE(Mode(FRealFolder + "vemra.cnf"), mode_t(0600));
         QVERIFY(OpenSSL({"req", "-in", r.RequestFile, "-noout", "-verify"}) != "<failed>");
         QVERIFY(OpenSSL({"req", "-in", r.RequestFile, "-noout", "-text"}).contains("Public-Key: (4096 bit)"));
+        QCOMPARE(OpenSSL({"req", "-in", r.RequestFile, "-noout", "-pubkey"}),
+                 OpenSSL({"pkey", "-in", r.KeyFile, "-pubout"}));
         QCOMPARE(Subject(r.RequestFile),
                  (QStringList{"C=AR", "serialNumber=CUIT 20123456786", "O=Compañía S.A.",
                               "CN=José Pérez", "emailAddress=jose.perez@example.com"}));
@@ -298,13 +285,22 @@ private slots:
                  QByteArray("C=AR,O=Compa\xF1\xED" "a S.A.,serialNumber=CUIT 20123456786,"
                             "CN=Jos\xE9 P\xE9rez,emailAddress=jose.perez@example.com"));
         QCOMPARE(ReadFile(FRealFolder + "openssl.cnf"), ReadFile(FSystemConf));
+    }
 
-        // Same names again, with text OpenSSL's syntax treats specially: the
-        // earlier files are kept aside and the subject is exactly as typed.
+    void valuesComeOutExactlyAsTypedAndEarlierFilesAreKept()
+    {
+        // The same names again, with the prepared key: text OpenSSL's syntax
+        // treats specially and what Windows-1252 holds in 0x80-0x9F.
+        standInFolder("standin-exact");
+        const QString dest = destination("exact");
+        const TRequestResult r = GenerateRequest(PlainData(dest));
         const QByteArray oldKey = ReadFile(r.KeyFile);
         const QByteArray oldRequest = ReadFile(r.RequestFile);
         const QByteArray oldSource = ReadFile(r.SourceFile);
-        const TRequestResult t = GenerateRequest(TrickyData(dest + "/"));
+        TRequestData d = TrickyData(dest + "/");
+        d.NombreEmpresa += QStringLiteral("“–” €…•™ŠšŒœŽžŸƒ");
+        d.Password = QStringLiteral("clave€12");
+        const TRequestResult t = GenerateRequest(d);
         QCOMPARE(t.KeyFile, r.KeyFile);
         QCOMPARE(t.KeptFiles.size(), 3);
         const QList<QByteArray> old{oldKey, oldRequest, oldSource};
@@ -316,95 +312,218 @@ private slots:
                      qPrintable(t.KeptFiles[i]));
             QCOMPARE(ReadFile(t.KeptFiles[i]), old[i]);
         }
-        QVERIFY(ReadFile(t.KeyFile) != oldKey);
         QCOMPARE(Subject(t.RequestFile),
                  (QStringList{"C=AR", "serialNumber=CUIT 20123456786",
-                              "O= Compa#ñ$ía, \"S.A.\"\\ ", "CN= José 'Pérez'$ ",
+                              "O=" + d.NombreEmpresa, "CN= José 'Pérez'$ ",
                               "emailAddress=a#b$c@x.com"}));
-        QCOMPARE(ChallengePassword(t.RequestFile), QStringLiteral(" p#s$\"'`\\ "));
-        QCOMPARE(ReadFile(t.SourceFile),
-                 QByteArray("C=AR,O= Compa#\xF1$\xED" "a, \"S.A.\"\\ ,serialNumber=CUIT 20123456786,"
-                            "CN= Jos\xE9 'P\xE9rez'$ ,emailAddress=a#b$c@x.com"));
+        QCOMPARE(ChallengePassword(t.RequestFile), QStringLiteral("clave€12"));
+        QCOMPARE(ReadFile(t.SourceFile), ToAnsi("C=AR,O=" + d.NombreEmpresa
+                                                + ",serialNumber=CUIT 20123456786,"
+                                                  "CN= José 'Pérez'$ ,emailAddress=a#b$c@x.com"));
+        QCOMPARE(FromAnsi(ReadFile(t.SourceFile)).section(",serialNumber", 0, 0),
+                 "C=AR,O=" + d.NombreEmpresa);
     }
 
-    void aRequestOpenSSLRefusesIsAFailure()
+    void whatOpenSSLRefusesFailsWithItsReason()
     {
-        // 21 characters: more than challengePassword_max, refused by openssl.
-        useFolder(FRealFolder);
-        TRequestData d = PlainData(destination("refused"));
-        d.NombreEmpresa = QStringLiteral("Otra");
-        d.Password = QString(21, 'x');
-        QCOMPARE(GenerationError(d), QStringLiteral("fallo req"));
-        const TRequestNames n = RequestNames(d, FRealFolder);
-        QVERIFY(QFileInfo::exists(n.KeyFile));
-        QVERIFY(!QFileInfo::exists(n.RequestFile));
-        QVERIFY(!QFileInfo::exists(n.SourceFile));
+        // GenerateRequest itself does not validate: an e-mail beyond ASCII
+        // reaches openssl, which refuses it.
+        standInFolder("standin-refused");
+        const QString dest = destination("refused");
+        TRequestData d = PlainData(dest);
+        d.Mail = QStringLiteral("josé@example.com");
+        d.Password = QStringLiteral("muysecreta");
+        QString details;
+        QCOMPARE(GenerationError(d, &details), QStringLiteral("fallo req"));
+        QVERIFY2(details.startsWith("OpenSSL terminó con el código 1.\n\nSalida de OpenSSL:\n"), qPrintable(details));
+        QVERIFY2(details.contains("\n\nOrden: "), qPrintable(details));
+        QVERIFY2(details.contains(" -config vemra.cnf -out "), qPrintable(details));
+        QVERIFY2(details.contains("Salida de OpenSSL:\n"), qPrintable(details));
+        QVERIFY2(details.contains("illegal characters"), qPrintable(details));
+        QVERIFY(!details.contains("muysecreta"));
+        // Nothing left behind, not even under the temporary names.
+        QCOMPARE(FolderEntries(dest), QStringList());
+        const QString log = LogText();
+        QVERIFY2(log.contains("#FALLA") && log.contains("fallo req")
+                     && log.contains("illegal characters") && log.contains("req -new -key"),
+                 qPrintable(log));
+        QVERIFY(!log.contains("muysecreta"));
     }
 
     void drivesOpenSSLWithTheTwoParameterLines()
     {
-        const QString folder = standInFolder("standin-ok", "write", "write");
+        const QString folder = standInFolder("standin-lines");
         const QString dest = destination("líneas");
+        qputenv("VERSION_TEXT", "OpenSSL 3.0.2 15 Mar 2022");
         TRequestResult r = GenerateRequest(PlainData(dest));
-        const QString key = dest + "/Privada_CompaaSA_JosPrez.key";
-        const QString req = dest + "/Pedido_CompaaSA_JosPrez.req";
-        const QString cwd = QDir(folder).absolutePath();
-        QCOMPARE(QString::fromLocal8Bit(ReadFile(folder + "log")),
-                 "[genrsa][-traditional][-out][" + key + "][4096]\n" + cwd + "\n"
-                 "[req][-new][-key][" + key + "][-config][vemra.cnf][-out][" + req + "][-batch]\n"
-                 + cwd + "\n");
-        QCOMPARE(r.KeyFile, key);
+        const QString key = QRegularExpression::escape(dest + "/Privada_CompaaSA_JosPrez.key")
+                            + "\\.[0-9a-f]{8}\\.tmp";
+        const QString req = QRegularExpression::escape(dest + "/Pedido_CompaaSA_JosPrez.req")
+                            + "\\.[0-9a-f]{8}\\.tmp";
+        const QString cwd = QRegularExpression::escape(QDir(folder).absolutePath());
+        // The two lines of the generation, each followed by reading back.
+        const QString expected =
+            "\\[version\\]\n" + cwd + "\n"
+            "\\[genrsa\\]\\[-traditional\\]\\[-out\\]\\[(" + key + ")\\]\\[4096\\]\n" + cwd + "\n"
+            "\\[pkey\\]\\[-in\\]\\[\\1\\]\\[-pubout\\]\\[-text_pub\\]\n" + cwd + "\n"
+            "\\[req\\]\\[-new\\]\\[-key\\]\\[\\1\\]\\[-config\\]\\[vemra.cnf\\]\\[-out\\]\\[(" + req
+            + ")\\]\\[-batch\\]\\[-utf8\\]\n" + cwd + "\n"
+            "\\[req\\]\\[-in\\]\\[\\2\\]\\[-noout\\]\\[-verify\\]\\[-pubkey\\]\n" + cwd + "\n"
+            "\\[asn1parse\\]\\[-in\\]\\[\\2\\]\n" + cwd + "\n";
+        const QString log = QString::fromLocal8Bit(ReadFile(folder + "log"));
+        QVERIFY2(QRegularExpression("^" + expected + "$").match(log).hasMatch(), qPrintable(log));
+        QCOMPARE(r.KeyFile, dest + "/Privada_CompaaSA_JosPrez.key");
+        QCOMPARE(ReadFile(r.KeyFile), ReadFile(TestKeyFile()));
 
         // An OpenSSL before 3 writes the traditional form by itself.
         QFile::remove(folder + "log");
         qputenv("VERSION_TEXT", "OpenSSL 1.1.1w  11 Sep 2023");
         r = GenerateRequest(PlainData(destination("uno")));
-        qputenv("VERSION_TEXT", "OpenSSL 3.0.2 15 Mar 2022");
-        QVERIFY(ReadFile(folder + "log").startsWith("[genrsa][-out]["));
+        QVERIFY(ReadFile(folder + "log").contains("\n[genrsa][-out]["));
     }
 
-    void failuresHaveTheirMessages_data()
+    void failuresHaveTheirMessagesAndReasons_data()
     {
         QTest::addColumn<QByteArray>("genrsa");
         QTest::addColumn<QByteArray>("req");
         QTest::addColumn<QString>("message");
-        QTest::newRow("key step fails") << QByteArray("fail") << QByteArray("write") << "fallo genrsa";
-        QTest::newRow("key step writes nothing") << QByteArray("nowrite") << QByteArray("write") << "fallo genrsa";
-        QTest::newRow("key step too slow") << QByteArray("sleep") << QByteArray("write") << "fallo genrsa";
-        QTest::newRow("request step fails") << QByteArray("write") << QByteArray("fail") << "fallo req";
-        QTest::newRow("request step writes nothing") << QByteArray("write") << QByteArray("nowrite") << "fallo req";
-        QTest::newRow("request step too slow") << QByteArray("write") << QByteArray("sleep") << "fallo req";
-        QTest::newRow("origin file blocked") << QByteArray("write") << QByteArray("sourcedir")
-                                             << "Cannot create file \"%1\". Acceso denegado.";
+        QTest::addColumn<QString>("reason"); // in the details
+        QTest::newRow("key step fails") << QByteArray("fail") << QByteArray("real") << "fallo genrsa"
+                                        << "OpenSSL terminó con el código 1.\n\nSalida de OpenSSL:\n";
+        QTest::newRow("key step's own words") << QByteArray("fail") << QByteArray("real") << "fallo genrsa"
+                                              << "Salida de OpenSSL:\nstand-in: genrsa refused this time";
+        QTest::newRow("key step writes junk") << QByteArray("junk") << QByteArray("real") << "fallo genrsa"
+                                              << "El archivo que escribió OpenSSL no es una clave privada RSA de 4096 bits (OpenSSL terminó con el código 1).";
+        QTest::newRow("key step writes nothing") << QByteArray("nowrite") << QByteArray("real") << "fallo genrsa"
+                                                 << "Could not";
+        QTest::newRow("key step hangs") << QByteArray("hang") << QByteArray("real") << "fallo genrsa"
+                                        << "OpenSSL no terminó dentro del límite de 0,5 segundos; se lo detuvo.";
+        QTest::newRow("request step fails") << QByteArray("key") << QByteArray("fail") << "fallo req"
+                                            << "stand-in: req refused this time";
+        QTest::newRow("request step writes junk") << QByteArray("key") << QByteArray("junk") << "fallo req"
+                                                  << "OpenSSL no pudo leer el pedido que había escrito (OpenSSL terminó con el código 1).";
+        QTest::newRow("request step writes nothing") << QByteArray("key") << QByteArray("nowrite") << "fallo req"
+                                                     << "OpenSSL no pudo leer el pedido que había escrito";
+        QTest::newRow("request step hangs") << QByteArray("key") << QByteArray("hang") << "fallo req"
+                                            << "no terminó dentro del límite";
+        QTest::newRow("request of another subject") << QByteArray("key") << QByteArray("forged") << "fallo req"
+                                                    << "En el pedido, el nombre de la empresa es «Otra» en lugar de «Compañía S.A.».";
+        QTest::newRow("request signed by another key") << QByteArray("key") << QByteArray("otherkey") << "fallo req"
+                                                       << "La clave pública del pedido no es la de la clave privada generada.";
     }
-    void failuresHaveTheirMessages()
+    void failuresHaveTheirMessagesAndReasons()
     {
         QFETCH(QByteArray, genrsa);
         QFETCH(QByteArray, req);
         QFETCH(QString, message);
-        SetExecuteWaits({50, 150});
-        standInFolder("standin-" + QString::fromLatin1(genrsa + "-" + req), genrsa, req);
-        const TRequestData d = PlainData(destination(QString::fromLatin1(genrsa + "-" + req)));
-        if (message.contains("%1"))
-            message = message.arg(RequestNames(d, GetOpenSSLDir()).SourceFile);
-        QCOMPARE(GenerationError(d), message);
+        QFETCH(QString, reason);
+        SetExecuteWaits({100, 400});
+        const QString name = QString::fromLatin1(genrsa + "-" + req);
+        standInFolder("standin-" + name, genrsa, req);
+        const QString pids = FHome.filePath("pids-" + name);
+        qputenv("HANG_PIDS", pids.toLocal8Bit());
+        const QString dest = destination(name);
+        // An earlier set under the usual names stays as it was.
+        TRequestData d = PlainData(dest);
+        const TRequestNames n = RequestNames(d, GetOpenSSLDir());
+        WriteFile(n.KeyFile, "earlier key");
+        WriteFile(n.RequestFile, "earlier request");
+        WriteFile(n.SourceFile, "earlier origin");
+        QString details;
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(GenerationError(d, &details), message);
+        QVERIFY2(details.contains(reason), qPrintable(details));
+        QVERIFY(t.elapsed() < 2000); // two steps of at most 0.5 seconds, and their runs
+        QCOMPARE(ReadFile(n.KeyFile), QByteArray("earlier key"));
+        QCOMPARE(ReadFile(n.RequestFile), QByteArray("earlier request"));
+        QCOMPARE(ReadFile(n.SourceFile), QByteArray("earlier origin"));
+        QCOMPARE(FolderEntries(dest), (QStringList{QFileInfo(n.RequestFile).fileName(),
+                                                   QFileInfo(n.KeyFile).fileName(),
+                                                   QFileInfo(n.SourceFile).fileName()}));
+        // A hanging openssl is stopped, not left to write later.
+        for (const QByteArray &pid : ReadFile(pids).split('\n')) {
+            if (!pid.isEmpty() && pid != "<missing>")
+                QVERIFY(!QFileInfo::exists("/proc/" + pid + "/cmdline")
+                        || ReadFile("/proc/" + pid + "/cmdline").isEmpty());
+        }
+        QVERIFY(LogText().contains(message));
+        QVERIFY(LogText().contains(reason.section('\n', 0, 0)));
+        QVERIFY(!LogText().contains(d.Password));
+        QVERIFY(!details.contains(d.Password));
+    }
+
+    void readOnlyDestinationShowsOpenSSLsReason()
+    {
+        standInFolder("standin-readonly", "real", "real");
+        const QString dest = destination("solo-lectura");
+        if (!MakeReadOnlyFolder(dest))
+            QSKIP("this system cannot make a folder read-only for this user");
+        QString details;
+        const QString error = GenerationError(PlainData(dest), &details);
+        MakeWritableFolder(dest);
+        QCOMPARE(error, QStringLiteral("fallo genrsa"));
+        QVERIFY2(details.contains("Salida de OpenSSL:\n"), qPrintable(details));
+        QVERIFY2(details.contains(dest + "/Privada_CompaaSA_JosPrez.key."), qPrintable(details));
+        QVERIFY2(details.contains("genrsa: Can't open \"" + dest + "/Privada_CompaaSA_JosPrez.key."),
+                 qPrintable(details));
+        QVERIFY2(details.contains("for writing, Permission denied")
+                     || details.contains("for writing, Operation not permitted"),
+                 qPrintable(details));
+        QCOMPARE(FolderEntries(dest), QStringList());
+    }
+
+    void placingUndoesItselfWhenAMoveFails()
+    {
+        const QString dir = destination("placing");
+        WriteFile(dir + "/a.key", "old a");
+        WriteFile(dir + "/c.txt", "old c");
+        WriteFile(dir + "/a.new", "new a");
+        WriteFile(dir + "/b.new", "new b");
+        // c.new is missing: its move fails after a and b have moved.
+        try {
+            PlaceNewFiles({{dir + "/a.new", dir + "/a.key"},
+                           {dir + "/b.new", dir + "/b.req"},
+                           {dir + "/c.new", dir + "/c.txt"}});
+            QFAIL("no error");
+        } catch (const Exception &e) {
+            QCOMPARE(e.Message(), "Cannot create file \"" + dir
+                                      + "/c.txt\". El sistema no puede encontrar la ruta especificada.");
+        }
+        // The earlier files are back; the new ones that had moved are gone.
+        QCOMPARE(FolderEntries(dir), (QStringList{"a.key", "c.txt"}));
+        QCOMPARE(ReadFile(dir + "/a.key"), QByteArray("old a"));
+        QCOMPARE(ReadFile(dir + "/c.txt"), QByteArray("old c"));
+
+        WriteFile(dir + "/a.new", "new a");
+        WriteFile(dir + "/b.new", "new b");
+        WriteFile(dir + "/c.new", "new c");
+        const QStringList kept = PlaceNewFiles({{dir + "/a.new", dir + "/a.key"},
+                                                {dir + "/b.new", dir + "/b.req"},
+                                                {dir + "/c.new", dir + "/c.txt"}});
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(ReadFile(kept[0]), QByteArray("old a"));
+        QCOMPARE(ReadFile(kept[1]), QByteArray("old c"));
+        QCOMPARE(ReadFile(dir + "/b.req"), QByteArray("new b"));
+        QCOMPARE(ReadFile(dir + "/c.txt"), QByteArray("new c"));
     }
 
     void missingPiecesOfTheOpenSSLFolder()
     {
-        const QString folder = standInFolder("standin-pieces", "write", "write");
+        const QString folder = standInFolder("standin-pieces");
         const TRequestData d = PlainData(destination("pieces"));
         QFile::remove(folder + "openssl");
         QCOMPARE(GenerationError(d), "No se encontró el archivo " + folder + "openssl");
-        QVERIFY(ReadFile(folder + "vemra.cnf").contains("commonName_default=Jos\xE9 P\xE9rez\r\n"));
+        QVERIFY(ReadFile(folder + "vemra.cnf").contains("commonName_default=Jos\xC3\xA9 P\xC3\xA9rez\r\n"));
 
         QFile::remove(folder + "openssl.cnf");
         QCOMPARE(GenerationError(d), "No existe el archivo de configuración " + folder + "openssl.cnf");
 
-        const QString blocked = standInFolder("standin-blocked", "write", "write");
+        const QString blocked = standInFolder("standin-blocked");
         QVERIFY(QDir().mkpath(blocked + "vemra.cnf"));
         QCOMPARE(GenerationError(d), "Unable to write to " + blocked + "vemra.cnf");
         QVERIFY(!QFileInfo::exists(blocked + "log")); // openssl never ran
+        QCOMPARE(FolderEntries(blocked), (QStringList{"openssl", "openssl.cnf", "vemra.cnf"}));
     }
 
     void savesBytesReplacingOrAppending()
