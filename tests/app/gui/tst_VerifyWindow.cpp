@@ -1,0 +1,267 @@
+#include "VerifyWindow.h"
+
+#include "AppTestSupport.h"
+#include "CertificateTestSupport.h"
+#include "MessageBoxes.h"
+#include "ScriptedDialogs.h"
+#include "UCWWizard.h"
+#include "ZeDedeApp.h"
+#include "uZeDede.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+class TestVerifyWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir FDir;
+    QString FKey, FOtherKey, FRequest, FDefault;
+    TTestAuthority FProduction, FTesting;
+    struct TBox
+    {
+        QString Message, Details;
+    };
+    QList<TBox> FErrors;
+    QStringList FNotices;
+    QStringList FChosen;   // answers of the file choosers, in order
+
+    QString path(const QString &Name) const { return FDir.filePath(Name); }
+
+    // Every log file under the temporary home, as Latin-1 text.
+    QString logText() const
+    {
+        QString text;
+        QDirIterator it(FDir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (file.endsWith(".log"))
+                text += QString::fromLatin1(ReadTestFile(file));
+        }
+        return text;
+    }
+
+    // Saves the window as a PNG when ZEDEDE_SHOTS names a folder.
+    void shoot(QWidget *AWindow, const char *AName)
+    {
+        const QString dir = qEnvironmentVariable("ZEDEDE_SHOTS");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QVERIFY(AWindow->grab().save(dir + "/" + AName + ".png"));
+    }
+
+    QString folderWith(const QString &Name, TTestAuthority &Authority, const QDateTime &From,
+                       const QDateTime &To, const QStringList &Keys)
+    {
+        const QString folder = path(Name);
+        QDir().mkpath(folder);
+        const QString cert = folder + "/certificado.crt";
+        if (!Authority.Sign(FRequest, cert, From, To))
+            return QString();
+        for (const QString &k : Keys)
+            QFile::copy(k, folder + "/" + QFileInfo(k).fileName());
+        return cert;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        UseTemporaryHome(FDir.path());
+        LoadSpanishTranslation(*qApp);
+        ApplyUserInterfaceFont(*qApp);
+        FDefault = path("Mis certificados");
+        QDir().mkpath(FDefault);
+        FKey = path("claves/Privada_CompaaSA_JosPrez.key");
+        FOtherKey = path("claves/Privada_Intento_Anterior.key");
+        FRequest = path("claves/Pedido_CompaaSA_JosPrez.req");
+        QDir().mkpath(path("claves"));
+        QVERIFY(MakeRsaKey(FKey));
+        QVERIFY(MakeRsaKey(FOtherKey));
+        QVERIFY(MakeRequest(FKey,
+                            "/C=AR/O=Compañía S.A./serialNumber=CUIT 20123456786/CN=José Pérez"
+                            "/emailAddress=jose@example.com",
+                            FRequest));
+        QVERIFY(FProduction.Create(path("ca-prod"), "/C=AR/O=AFIP/CN=Computadores"));
+        QVERIFY(FTesting.Create(path("ca-test"), "/C=AR/O=AFIP/CN=Computadores Test"));
+
+        Scripted().OnBox = [this](const TMessageBoxRequest &R) {
+            if (R.Icon == QMessageBox::Information)
+                FNotices << R.Text;
+            else
+                FErrors.append({R.Text, R.Details});
+            return QMessageBox::Ok;
+        };
+        Scripted().OnChooseFile = [this](const QString &, const QString &) {
+            return FChosen.isEmpty() ? QString() : FChosen.takeFirst();
+        };
+    }
+    void init()
+    {
+        FErrors.clear();
+        FNotices.clear();
+        FChosen.clear();
+    }
+
+    void showsAGoodCertificateAndExportsItsPfx()
+    {
+        // Whole seconds, as the certificate's dates are.
+        const QDateTime now =
+            QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+        const QString cert = folderWith("bueno", FProduction, now.addDays(-30),
+                                        now.addDays(700), {FOtherKey, FKey});
+        TfrmVerificar w;
+        w.DefaultFolder = FDefault;
+        w.Now = now;
+        w.show();
+        w.OpenFile(cert);
+        QVERIFY(FErrors.isEmpty());
+        QCOMPARE(w.laTitular->text(), QStringLiteral("José Pérez"));
+        QCOMPARE(w.laCUIT->text(), QStringLiteral("20-12345678-6"));
+        QCOMPARE(w.laAutoridad->text(), QStringLiteral("Producción"));
+        QCOMPARE(w.laDias->text(), QStringLiteral("700 días"));
+        QVERIFY(w.laHuella->text().contains('\n'));
+        QVERIFY(w.laClave->text().startsWith("Corresponde a la clave Privada_CompaaSA_JosPrez.key\nen "));
+        QVERIFY(w.laResultado->text().startsWith("Certificado de producción válido por 700 días"));
+        QVERIFY(!w.laResultado->font().bold());
+        QVERIFY(w.gbPfx->isEnabled());
+        QCOMPARE(w.ePfx->text(), path("bueno/certificado.pfx"));
+        shoot(&w, "verify-bueno");
+
+        // The passwords follow the wizard's rules.
+        w.ePassword->setText("abc");
+        w.ePassword2->setText("abc");
+        QTest::mouseClick(w.btExportar, Qt::LeftButton);
+        QCOMPARE(FErrors.size(), 1);
+        QCOMPARE(FErrors.at(0).Message, ErrorBoxText(QStringLiteral("La contraseña debe tener un mínimo de 4 y un máximo de 20 "
+                                "caracteres.")));
+        QVERIFY(!QFileInfo::exists(w.ePfx->text()));
+
+        w.ePassword->setText("clave1234");
+        w.ePassword2->setText("clave1234");
+        QTest::mouseClick(w.btExportar, Qt::LeftButton);
+        QCOMPARE(FErrors.size(), 1);
+        QCOMPARE(FNotices, QStringList{"Se generó el archivo " + path("bueno/certificado.pfx") + "."});
+        QVERIFY(w.ePassword->text().isEmpty());
+        int status = 0;
+        RunOpenSSLForTest({"pkcs12", "-in", path("bueno/certificado.pfx"), "-passin",
+                           "pass:clave1234", "-noout"},
+                          &status);
+        QCOMPARE(status, 0);
+    }
+
+    void showsAMismatchAndTakesAPickedKey()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QString cert =
+            folderWith("ajeno", FProduction, now.addDays(-30), now.addDays(700), {FOtherKey});
+        WriteTestFile(path("ajeno/Privada_Dañada.key"), "-----BEGIN PRIVATE KEY-----\nxx\n");
+        TfrmVerificar w;
+        w.DefaultFolder = FDefault;
+        w.Now = now;
+        w.show();
+        w.OpenFile(cert);
+        QVERIFY(w.laResultado->text().contains("Ninguna clave privada encontrada corresponde"));
+        QVERIFY(w.laResultado->font().bold());
+        QVERIFY(w.laClave->text().contains("Ninguna de las 2 claves encontradas"));
+        QVERIFY(w.laClave->text().contains("Privada_Intento_Anterior.key"));
+        QVERIFY(!w.gbPfx->isEnabled());
+        QVERIFY(w.gbClave->isEnabled());
+        shoot(&w, "verify-ajeno");
+
+        // A key that cannot be read: the error box carries openssl's reason.
+        FChosen << path("ajeno/Privada_Dañada.key");
+        QTest::mouseClick(w.btElegirClave, Qt::LeftButton);
+        QCOMPARE(FErrors.size(), 1);
+        QVERIFY(FErrors.at(0).Message.startsWith("No se pudo leer la clave privada"));
+        QVERIFY(!FErrors.at(0).Details.isEmpty());
+        QVERIFY(!w.gbPfx->isEnabled());
+        // Logged with openssl's words.
+        const QString log = logText();
+        QVERIFY(log.contains("No se pudo leer la clave privada " + path("ajeno/Privada_Da")));
+        QVERIFY(log.contains(FErrors.at(0).Details.section('\n', 0, 0).left(20)));
+
+        FChosen << FKey;
+        QTest::mouseClick(w.btElegirClave, Qt::LeftButton);
+        QCOMPARE(w.Verification().MatchingKey, FKey);
+        QVERIFY(w.gbPfx->isEnabled());
+        QVERIFY(w.laResultado->text().startsWith("Certificado de producción válido"));
+    }
+
+    void warnsAboutAnExpiredTestingCertificate()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QString cert =
+            folderWith("vencido", FTesting, now.addDays(-760), now.addDays(-5), {FKey});
+        TfrmVerificar w;
+        w.DefaultFolder = FDefault;
+        w.show();
+        w.OpenFile(cert);
+        QCOMPARE(w.laAutoridad->text(), QStringLiteral("Homologación (pruebas)"));
+        QCOMPARE(w.laDias->text(), QStringLiteral("Vencido"));
+        QVERIFY(w.laResultado->text().startsWith("ATENCIÓN: el certificado venció el "));
+        QVERIFY(w.laResultado->font().bold());
+        shoot(&w, "verify-vencido-homologacion");
+    }
+
+    void tellsWhatAFileIsAndReportsFailures()
+    {
+        TfrmVerificar w;
+        w.DefaultFolder = FDefault;
+        w.OpenFile(FRequest);
+        QVERIFY(FErrors.isEmpty());
+        QCOMPARE(w.laTipo->text(), QStringLiteral("Pedido de certificado (.req)"));
+        QVERIFY(w.laResultado->text().startsWith("Este es el pedido, no el certificado emitido"));
+        QVERIFY(!w.gbClave->isEnabled());
+        QVERIFY(!w.gbPfx->isEnabled());
+
+        w.OpenFile(path("no-existe.crt"));
+        QCOMPARE(FErrors.size(), 1);
+        QCOMPARE(FErrors.at(0).Message, ErrorBoxText("No se encontró el archivo " + path("no-existe.crt")));
+        QVERIFY(w.laResultado->text().startsWith("No se encontró el archivo"));
+        QVERIFY(!w.HasVerification());
+    }
+
+    void aFileDroppedOnTheWizardOpensTheCheck()
+    {
+        TfrmZeDede frm;
+        frm.show();
+        QStringList opened;
+        AcceptCertificateDrops(&frm, [&](const QString &F) { opened << F; });
+        TWizardPageKv *page = frm.wizt->ActivePage();
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(FRequest)});
+        data.setText(FRequest);
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frm.eNombreEmpresa, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frm.eNombreEmpresa, &drop);
+        QTRY_COMPARE(opened, QStringList{FRequest});
+        QCOMPARE(frm.wizt->ActivePage(), page);
+        QVERIFY(frm.eNombreEmpresa->text().isEmpty());
+
+        // Plain text is left to the field it is dropped on.
+        QMimeData text;
+        text.setText("Compañía");
+        QDragEnterEvent textEnter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frm, &textEnter);
+        QDropEvent textDrop(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frm, &textDrop);
+        QCoreApplication::processEvents();
+        QCOMPARE(opened.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestVerifyWindow)
+#include "tst_VerifyWindow.moc"
