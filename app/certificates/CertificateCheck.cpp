@@ -1,111 +1,23 @@
 #include "CertificateCheck.h"
 
-#include "OpenSSLRun.h"
-#include "Pem.h"
+#include "AuthorityKeys.h"
+#include "Crypto.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
-#include <cmath>
+#include <openssl/asn1.h>
+#include <openssl/err.h>
+#include <openssl/x509v3.h>
+
+#include <ctime>
+#include <vector>
 
 namespace {
 
-// What -subject / -issuer print: one "key = value" line per entry, UTF-8,
-// control characters escaped.
-const QString kNameOptions = QStringLiteral("utf8,sep_multiline,lname,space_eq,esc_ctrl");
-
-// The bytes at the start of a file that tell PEM from DER and name a PEM
-// block; certificates, requests and keys are far smaller.
-constexpr qint64 kHeadBytes = 64 * 1024;
-
-QByteArray ReadHead(const QString &File)
-{
-    const QFileInfo fi(File);
-    if (!fi.exists())
-        throw EUnreadable(QStringLiteral("No se encontró el archivo %1").arg(File));
-    if (!fi.isFile())
-        throw EUnreadable(QStringLiteral("%1 no es un archivo.").arg(File));
-    QFile f(File);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EUnreadable(QStringLiteral("No se pudo leer el archivo %1").arg(File),
-                          f.errorString());
-    return f.read(kHeadBytes);
-}
-
-bool Accepts(const QStringList &Arguments)
-{
-    return RunOpenSSL(Arguments).Succeeded();
-}
-
-QString InformOf(bool Der)
-{
-    return Der ? QStringLiteral("DER") : QStringLiteral("PEM");
-}
-
-// asn1parse's first lines of a PKCS#12 file: a sequence holding version 3
-// and the authenticated safe (PKCS#7 data or signed data).
-bool LooksLikePkcs12(const QString &File)
-{
-    const TToolRun run = RunOpenSSL(
-        {QStringLiteral("asn1parse"), QStringLiteral("-inform"), QStringLiteral("DER"),
-         QStringLiteral("-in"), File});
-    const QStringList lines = QString::fromLatin1(run.Output).split(QLatin1Char('\n'));
-    if (lines.size() < 4)
-        return false;
-    static const QRegularExpression seq(QStringLiteral("d=0 .*cons: SEQUENCE"));
-    static const QRegularExpression version(QStringLiteral("d=1 .*prim: INTEGER\\s+:03\\s*$"));
-    static const QRegularExpression safe(QStringLiteral("d=1 .*cons: SEQUENCE"));
-    static const QRegularExpression data(
-        QStringLiteral("d=2 .*prim: OBJECT\\s+:pkcs7-(data|signedData)\\s*$"));
-    return seq.match(lines.at(0)).hasMatch() && version.match(lines.at(1)).hasMatch()
-           && safe.match(lines.at(2)).hasMatch() && data.match(lines.at(3)).hasMatch();
-}
-
-// Splits x509's output into its name blocks and "key=value" lines.
-struct TX509Output
-{
-    QString Subject;
-    QString Issuer;
-    QString NotBefore;
-    QString NotAfter;
-    QString Fingerprint;
-};
-
-TX509Output SplitX509Output(const QString &Text)
-{
-    TX509Output out;
-    QString *block = nullptr;
-    for (const QString &line : Text.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1Char(' ')) || line.startsWith(QLatin1Char('\t'))) {
-            if (block)
-                *block += line + QLatin1Char('\n');
-            continue;
-        }
-        block = nullptr;
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("subject")) {
-            out.Subject = value.isEmpty() ? QString() : value + QLatin1Char('\n');
-            block = &out.Subject;
-        } else if (key == QLatin1String("issuer")) {
-            out.Issuer = value.isEmpty() ? QString() : value + QLatin1Char('\n');
-            block = &out.Issuer;
-        } else if (key == QLatin1String("notBefore")) {
-            out.NotBefore = value;
-        } else if (key == QLatin1String("notAfter")) {
-            out.NotAfter = value;
-        } else if (key.endsWith(QLatin1String("Fingerprint"), Qt::CaseInsensitive)) {
-            out.Fingerprint = value;
-        }
-    }
-    return out;
-}
+const QString kDamaged = QStringLiteral("el archivo está dañado o incompleto");
 
 QString ShortName(const QString &LongName)
 {
@@ -123,37 +35,319 @@ QString ShortName(const QString &LongName)
     return LongName;
 }
 
+bool IsCertificateLabel(const QByteArray &L)
+{
+    return L == "CERTIFICATE" || L == "X509 CERTIFICATE" || L == "TRUSTED CERTIFICATE";
+}
+
+bool IsRequestLabel(const QByteArray &L)
+{
+    return L == "CERTIFICATE REQUEST" || L == "NEW CERTIFICATE REQUEST";
+}
+
+bool IsKeyLabel(const QByteArray &L)
+{
+    return L.endsWith("PRIVATE KEY");
+}
+
+// A DER SEQUENCE whose declared length runs past the end: cut short.
+bool LooksLikeCutDer(const QByteArray &Bytes)
+{
+    if (Bytes.size() < 2 || uchar(Bytes.at(0)) != 0x30)
+        return false;
+    const uchar first = uchar(Bytes.at(1));
+    qint64 length = 0;
+    int header = 2;
+    if (first < 0x80) {
+        length = first;
+    } else {
+        const int n = first & 0x7F;
+        if (n == 0 || n > 4 || Bytes.size() < 2 + n)
+            return false;
+        for (int i = 0; i < n; ++i)
+            length = (length << 8) | uchar(Bytes.at(2 + i));
+        header += n;
+    }
+    return header + length > Bytes.size() && length > 64;
+}
+
+QDateTime FromAsn1Time(const ASN1_TIME *Time)
+{
+    struct tm tm {};
+    if (!Time || ASN1_TIME_to_tm(Time, &tm) != 1) {
+        ERR_clear_error();
+        return QDateTime();
+    }
+    return QDateTime(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday),
+                     QTime(tm.tm_hour, tm.tm_min, tm.tm_sec), Qt::UTC);
+}
+
+// The certificates of Bytes (PEM: every sound CERTIFICATE block; DER: one).
+// Damaged is set when a certificate block is cut or damaged.
+std::vector<TX509Ptr> CertificatesOf(const QByteArray &Bytes, bool &Der, bool &Damaged)
+{
+    std::vector<TX509Ptr> certificates;
+    Damaged = false;
+    Der = !LooksLikePem(Bytes);
+    if (Der) {
+        if (TX509Ptr x = CertificateFromDer(Bytes))
+            certificates.push_back(std::move(x));
+        else
+            Damaged = LooksLikeCutDer(Bytes);
+        return certificates;
+    }
+    for (const TPemBlock &b : PemBlocks(Bytes)) {
+        if (!IsCertificateLabel(b.Label))
+            continue;
+        TX509Ptr x = b.Complete ? CertificateFromDer(b.Der) : nullptr;
+        if (x)
+            certificates.push_back(std::move(x));
+        else
+            Damaged = true;
+    }
+    return certificates;
+}
+
+struct TParsedKey
+{
+    TPKeyPtr Key;
+    TKeyInfo::TState State = TKeyInfo::Unreadable;
+    QString Reason;
+};
+
+TParsedKey ParseKey(const QString &File)
+{
+    TParsedKey k;
+    QByteArray bytes;
+    const QString reason = TryReadLimitedFile(File, kCheckFileLimit, bytes);
+    if (!reason.isEmpty()) {
+        k.Reason = QStringLiteral("no se pudo leer: %1").arg(reason);
+        return k;
+    }
+    if (bytes.isEmpty()) {
+        k.Reason = QStringLiteral("el archivo está vacío");
+        return k;
+    }
+    if (LooksLikePem(bytes)) {
+        const QList<TPemBlock> blocks = PemBlocks(bytes);
+        for (const TPemBlock &b : blocks) {
+            if (!IsKeyLabel(b.Label))
+                continue;
+            if (b.Label == "ENCRYPTED PRIVATE KEY" || b.Encrypted) {
+                k.State = TKeyInfo::Encrypted;
+                k.Reason = QStringLiteral("la clave está protegida con contraseña");
+                return k;
+            }
+            if (b.Complete)
+                k.Key = PrivateKeyFromDer(b.Der);
+            if (!k.Key) {
+                k.State = TKeyInfo::Damaged;
+                k.Reason = kDamaged;
+            }
+            return k;
+        }
+        k.Reason = QStringLiteral("el archivo no contiene una clave privada");
+        return k;
+    }
+    k.Key = PrivateKeyFromDer(bytes);
+    if (k.Key)
+        return k;
+    if (IsEncryptedPkcs8(bytes)) {
+        k.State = TKeyInfo::Encrypted;
+        k.Reason = QStringLiteral("la clave está protegida con contraseña");
+    } else if (LooksLikeCutDer(bytes)) {
+        k.State = TKeyInfo::Damaged;
+        k.Reason = kDamaged;
+    } else {
+        k.Reason = QStringLiteral("el archivo no contiene una clave privada");
+    }
+    return k;
+}
+
+// libcrypto's check of the whole key pair (for RSA: p and q prime, n = p·q,
+// the exponents agree).
+bool KeyPassesCheck(EVP_PKEY *Key)
+{
+    EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, Key, nullptr);
+    const bool ok = ctx && EVP_PKEY_check(ctx) == 1;
+    EVP_PKEY_CTX_free(ctx);
+    ERR_clear_error();
+    return ok;
+}
+
+const QString kDamagedKey =
+    QStringLiteral("la clave está dañada: sus partes privadas no concuerdan entre sí (no supera "
+                   "la comprobación de la clave)");
+
+void JudgeIssuer(TCertificateInfo &Info, X509 *Certificate)
+{
+    const QList<TAuthorityKey> keys = LoadAuthorityKeys();
+    for (const TAuthorityKey &k : keys) {
+        if (X509_verify(Certificate, k.Key.get()) == 1) {
+            ERR_clear_error();
+            Info.IssuerVerdict = TIssuerVerdict::Authority;
+            Info.AuthorityKeyFile = k.File;
+            switch (k.Role) {
+            case TAuthorityRole::Production: Info.IssuerKind = TIssuerKind::Production; break;
+            case TAuthorityRole::Testing: Info.IssuerKind = TIssuerKind::Testing; break;
+            case TAuthorityRole::Unknown:
+                Info.IssuerKind = ClassifyIssuer(Info.Issuer) == TIssuerKind::Testing
+                                      ? TIssuerKind::Testing
+                                      : TIssuerKind::Production;
+                break;
+            }
+            return;
+        }
+        ERR_clear_error();
+    }
+    Info.IssuerKind = TIssuerKind::Other;
+    if (ClassifyIssuer(Info.Issuer) == TIssuerKind::Other) {
+        Info.IssuerVerdict = TIssuerVerdict::OtherIssuer;
+        return;
+    }
+    const ASN1_OCTET_STRING *id = X509_get0_authority_key_id(Certificate);
+    ERR_clear_error();
+    bool known = !id;
+    if (id) {
+        const QByteArray bytes(reinterpret_cast<const char *>(ASN1_STRING_get0_data(id)),
+                               ASN1_STRING_length(id));
+        for (const TAuthorityKey &k : keys)
+            known = known || k.KeyIdentifier == bytes;
+    }
+    Info.IssuerVerdict = known ? TIssuerVerdict::NotIssuedByAuthority
+                               : TIssuerVerdict::UnknownAuthorityKey;
+}
+
+// The INTEGER and other elements of a DER SEQUENCE, read with the plain
+// ASN.1 reader (no key decoders: fast enough for thousands of keys).
+struct TSequence
+{
+    STACK_OF(ASN1_TYPE) *Items = nullptr;
+    explicit TSequence(const QByteArray &Der)
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(Der.constData());
+        Items = d2i_ASN1_SEQUENCE_ANY(nullptr, &p, long(Der.size()));
+        ERR_clear_error();
+    }
+    ~TSequence() { sk_ASN1_TYPE_pop_free(Items, ASN1_TYPE_free); }
+    int Size() const { return Items ? sk_ASN1_TYPE_num(Items) : 0; }
+    const ASN1_TYPE *At(int I) const { return sk_ASN1_TYPE_value(Items, I); }
+    QByteArray Bytes(int I, int Type) const
+    {
+        if (I >= Size() || At(I)->type != Type)
+            return QByteArray();
+        const ASN1_STRING *v = At(I)->value.asn1_string;
+        return QByteArray(reinterpret_cast<const char *>(ASN1_STRING_get0_data(v)),
+                          ASN1_STRING_length(v));
+    }
+};
+
+// Modulus and exponent of an RSA key given as RSAPublicKey or RSAPrivateKey
+// (First: where n sits) DER.
+bool RsaNumbers(const QByteArray &Der, int First, QByteArray &N, QByteArray &E)
+{
+    const TSequence seq(Der);
+    N = seq.Bytes(First, V_ASN1_INTEGER);
+    E = seq.Bytes(First + 1, V_ASN1_INTEGER);
+    return !N.isEmpty() && !E.isEmpty();
+}
+
+// n and e of a certificate's RSA SubjectPublicKeyInfo.
+bool RsaNumbersOfSpki(const QByteArray &Spki, QByteArray &N, QByteArray &E)
+{
+    const TSequence seq(Spki);
+    if (seq.Size() != 2 || seq.At(0)->type != V_ASN1_SEQUENCE)
+        return false;
+    // The algorithm's OID: rsaEncryption, 1.2.840.113549.1.1.1.
+    static const QByteArray rsa = QByteArray::fromHex("06092a864886f70d010101");
+    if (!seq.Bytes(0, V_ASN1_SEQUENCE).contains(rsa))
+        return false;
+    QByteArray bits = seq.Bytes(1, V_ASN1_BIT_STRING);
+    return RsaNumbers(bits, 0, N, E);
+}
+
+// n and e of an unencrypted RSA private key (PKCS#1 or PKCS#8 DER).
+bool RsaNumbersOfKey(const QByteArray &Der, QByteArray &N, QByteArray &E)
+{
+    const TSequence seq(Der);
+    if (seq.Size() >= 9)
+        return RsaNumbers(Der, 1, N, E); // PKCS#1: version, n, e, d, p, q, ...
+    if (seq.Size() >= 3 && seq.At(1)->type == V_ASN1_SEQUENCE) {
+        static const QByteArray rsa = QByteArray::fromHex("06092a864886f70d010101");
+        if (!seq.Bytes(1, V_ASN1_SEQUENCE).contains(rsa))
+            return false;
+        return RsaNumbers(seq.Bytes(2, V_ASN1_OCTET_STRING), 1, N, E);
+    }
+    return false;
+}
+
+// The DER of the first unencrypted, complete private-key block of Bytes
+// (or Bytes when they are DER).
+QByteArray KeyDerOf(const QByteArray &Bytes)
+{
+    if (!LooksLikePem(Bytes))
+        return Bytes;
+    for (const TPemBlock &b : PemBlocks(Bytes))
+        if (IsKeyLabel(b.Label))
+            return b.Complete && !b.Encrypted && b.Label != "ENCRYPTED PRIVATE KEY" ? b.Der
+                                                                                    : QByteArray();
+    return QByteArray();
+}
+
 } // namespace
 
 TFileIdentity IdentifyFile(const QString &File)
 {
-    const QByteArray head = ReadHead(File);
-    FindOpenSSLProgram();
+    const QByteArray bytes = ReadLimitedFile(File);
     TFileIdentity id;
-    if (head.isEmpty())
+    if (bytes.isEmpty())
         return id;
-    const bool pem = head.contains("-----BEGIN ");
-    const QString inform = InformOf(!pem);
-    const auto is = [&](const char *Command, QStringList Extra = {}) {
-        QStringList args{QLatin1String(Command), QStringLiteral("-inform"), inform,
-                         QStringLiteral("-in"), File, QStringLiteral("-noout")};
-        return Accepts(args + Extra);
-    };
-    id.Der = !pem;
-    if (is("x509")) {
+    if (LooksLikePem(bytes)) {
+        for (const TPemBlock &b : PemBlocks(bytes)) {
+            if (IsCertificateLabel(b.Label)) {
+                if (b.Complete && CertificateFromDer(b.Der))
+                    id.Kind = TFileKind::Certificate;
+                else
+                    id.Damaged = true;
+            } else if (IsRequestLabel(b.Label)) {
+                if (b.Complete && RequestFromDer(b.Der))
+                    id.Kind = TFileKind::Request;
+                else
+                    id.Damaged = true;
+            } else if (IsKeyLabel(b.Label)) {
+                if (b.Label == "ENCRYPTED PRIVATE KEY" || b.Encrypted) {
+                    id.Kind = TFileKind::PrivateKey;
+                    id.Encrypted = true;
+                } else if (b.Complete && PrivateKeyFromDer(b.Der)) {
+                    id.Kind = TFileKind::PrivateKey;
+                } else {
+                    id.Damaged = true;
+                }
+            } else if (b.Label == "PKCS12" && b.Complete && Pkcs12FromDer(b.Der)) {
+                id.Kind = TFileKind::Pkcs12;
+            } else {
+                continue;
+            }
+            return id;
+        }
+        return id;
+    }
+    id.Der = true;
+    if (CertificateFromDer(bytes))
         id.Kind = TFileKind::Certificate;
-    } else if (is("req")) {
+    else if (RequestFromDer(bytes))
         id.Kind = TFileKind::Request;
-    } else if (is("pkey", {QStringLiteral("-passin"), QStringLiteral("pass:")})) {
+    else if (Pkcs12FromDer(bytes))
+        id.Kind = TFileKind::Pkcs12;
+    else if (PrivateKeyFromDer(bytes))
         id.Kind = TFileKind::PrivateKey;
-    } else if (pem
-               && (head.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----")
-                   || (head.contains(" PRIVATE KEY-----") && head.contains("ENCRYPTED")))) {
+    else if (IsEncryptedPkcs8(bytes)) {
         id.Kind = TFileKind::PrivateKey;
         id.Encrypted = true;
-    } else if (!pem && LooksLikePkcs12(File)) {
-        id.Kind = TFileKind::Pkcs12;
-    }
+    } else
+        id.Damaged = LooksLikeCutDer(bytes);
+    if (id.Kind == TFileKind::Other)
+        id.Der = false;
     return id;
 }
 
@@ -220,44 +414,107 @@ QDateTime ParseOpenSSLDate(const QString &Text)
 
 TCertificateInfo ReadCertificate(const QString &File)
 {
-    const TFileIdentity id = IdentifyFile(File);
-    if (id.Kind != TFileKind::Certificate)
+    const QByteArray bytes = ReadLimitedFile(File);
+    bool der = false, damaged = false;
+    const std::vector<TX509Ptr> certificates = CertificatesOf(bytes, der, damaged);
+    if (certificates.empty()) {
+        if (damaged)
+            throw EToolError(QStringLiteral("No se pudo leer el certificado %1: %2.")
+                                 .arg(File, kDamaged));
         throw EToolError(QStringLiteral("El archivo %1 no es un certificado.").arg(File));
+    }
+    X509 *x = certificates.front().get();
     TCertificateInfo info;
     info.File = File;
-    info.Der = id.Der;
-    const TToolRun run = RunOpenSSL(
-        {QStringLiteral("x509"), QStringLiteral("-inform"), InformOf(id.Der),
-         QStringLiteral("-in"), File, QStringLiteral("-noout"), QStringLiteral("-nameopt"),
-         kNameOptions, QStringLiteral("-subject"), QStringLiteral("-issuer"),
-         QStringLiteral("-startdate"), QStringLiteral("-enddate"),
-         QStringLiteral("-fingerprint"), QStringLiteral("-sha256"),
-         QStringLiteral("-pubkey")});
-    if (!run.Succeeded())
-        throw EToolError(QStringLiteral("No se pudo leer el certificado %1").arg(File),
-                         run.Reason());
-    const TX509Output out = SplitX509Output(QString::fromUtf8(run.Output));
-    info.Subject = ParseNameLines(out.Subject);
-    info.Issuer = ParseNameLines(out.Issuer);
+    info.Der = der;
+    info.CertificateCount = int(certificates.size());
+    info.Subject = NameEntriesOf(X509_get_subject_name(x));
+    info.Issuer = NameEntriesOf(X509_get_issuer_name(x));
     info.Holder = NameValue(info.Subject, QStringLiteral("commonName"));
     info.SerialNumber = NameValue(info.Subject, QStringLiteral("serialNumber"));
     info.CUIT = CUITFromSerialNumber(info.SerialNumber);
     info.CUITValid = !info.CUIT.isEmpty() && ValidateCUIT(info.CUIT);
-    info.IssuerKind = ClassifyIssuer(info.Issuer);
-    info.NotBefore = ParseOpenSSLDate(out.NotBefore);
-    info.NotAfter = ParseOpenSSLDate(out.NotAfter);
-    info.Fingerprint = out.Fingerprint;
-    info.PublicKey = PemBlock(run.Output, "PUBLIC KEY");
-    if (!info.NotBefore.isValid() || !info.NotAfter.isValid() || info.PublicKey.isEmpty())
-        throw EToolError(QStringLiteral("No se pudo leer el certificado %1").arg(File),
-                         run.Reason());
+    info.NotBefore = FromAsn1Time(X509_get0_notBefore(x));
+    info.NotAfter = FromAsn1Time(X509_get0_notAfter(x));
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (X509_digest(x, EVP_sha256(), digest, &size) == 1)
+        info.Fingerprint = HexWithColons(digest, int(size));
+    unsigned char *spki = nullptr;
+    const int n = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(x), &spki);
+    if (n > 0) {
+        info.PublicKey = QByteArray(reinterpret_cast<const char *>(spki), n);
+        OPENSSL_free(spki);
+    }
+    const QString reason = CryptoErrors();
+    if (!info.NotBefore.isValid() || !info.NotAfter.isValid() || info.PublicKey.isEmpty()
+        || info.Fingerprint.isEmpty())
+        throw EToolError(QStringLiteral("No se pudo leer el certificado %1").arg(File), reason);
+    JudgeIssuer(info, x);
+    return info;
+}
+
+TRequestInfo ReadRequest(const QString &File)
+{
+    const QByteArray bytes = ReadLimitedFile(File);
+    TX509ReqPtr request;
+    bool damaged = false;
+    if (LooksLikePem(bytes)) {
+        for (const TPemBlock &b : PemBlocks(bytes)) {
+            if (!IsRequestLabel(b.Label))
+                continue;
+            if (b.Complete)
+                request = RequestFromDer(b.Der);
+            damaged = !request;
+            break;
+        }
+    } else {
+        request = RequestFromDer(bytes);
+        damaged = !request && LooksLikeCutDer(bytes);
+    }
+    if (!request) {
+        if (damaged)
+            throw EToolError(QStringLiteral("No se pudo leer el pedido %1: %2.").arg(File, kDamaged));
+        throw EToolError(QStringLiteral("El archivo %1 no es un pedido de certificado.").arg(File));
+    }
+    TRequestInfo info;
+    info.Subject = NameEntriesOf(X509_REQ_get_subject_name(request.get()));
+    info.Holder = NameValue(info.Subject, QStringLiteral("commonName"));
+    info.Organization = NameValue(info.Subject, QStringLiteral("organizationName"));
+    info.Mail = NameValue(info.Subject, QStringLiteral("emailAddress"));
+    info.CUIT = CUITFromSerialNumber(NameValue(info.Subject, QStringLiteral("serialNumber")));
+    EVP_PKEY *key = X509_REQ_get0_pubkey(request.get());
+    if (key) {
+        info.PublicKey = PublicKeyDer(key);
+        info.SignatureValid = X509_REQ_verify(request.get(), key) == 1;
+    }
+    ERR_clear_error();
+    return info;
+}
+
+TKeyInfo ReadPrivateKey(const QString &File)
+{
+    TParsedKey parsed = ParseKey(File);
+    TKeyInfo info;
+    info.State = parsed.State;
+    info.Reason = parsed.Reason;
+    if (!parsed.Key)
+        return info;
+    info.PublicKey = PublicKeyDer(parsed.Key.get());
+    info.Bits = EVP_PKEY_get_bits(parsed.Key.get());
+    if (KeyPassesCheck(parsed.Key.get())) {
+        info.State = TKeyInfo::Sound;
+        info.Reason.clear();
+    } else {
+        info.State = TKeyInfo::Damaged;
+        info.Reason = kDamagedKey;
+    }
     return info;
 }
 
 int DaysLeft(const TCertificateInfo &Info, const QDateTime &Now)
 {
-    const qint64 seconds = Now.secsTo(Info.NotAfter);
-    return static_cast<int>(std::floor(double(seconds) / 86400.0));
+    return int(Now.toLocalTime().date().daysTo(Info.NotAfter.toLocalTime().date()));
 }
 
 TValidity ValidityOf(const TCertificateInfo &Info, const QDateTime &Now)
@@ -271,25 +528,33 @@ TValidity ValidityOf(const TCertificateInfo &Info, const QDateTime &Now)
     return TValidity::Valid;
 }
 
+bool IsKeptKeyCopy(const QString &File)
+{
+    static const QRegularExpression kept(QStringLiteral("^Privada_.*\\.key\\..*\\.bak$"));
+    return kept.match(QFileInfo(File).fileName()).hasMatch();
+}
+
 QStringList KeyCandidateFiles(const QString &CertificateFile, const QString &DefaultFolder)
 {
     QStringList files;
     QSet<QString> seen;
     const QStringList folders{QFileInfo(CertificateFile).absolutePath(), DefaultFolder};
-    for (const QString &folder : folders) {
-        if (folder.isEmpty())
-            continue;
-        const QDir dir(folder);
-        const QStringList names = dir.entryList({QStringLiteral("Privada_*.key")},
-                                                QDir::Files | QDir::Hidden,
-                                                QDir::Name);
-        for (const QString &name : names) {
-            const QString path = dir.absoluteFilePath(name);
-            const QString canonical = QFileInfo(path).canonicalFilePath();
-            if (seen.contains(canonical))
+    const QStringList patterns[] = {{QStringLiteral("Privada_*.key")},
+                                    {QStringLiteral("Privada_*.key.*.bak")}};
+    for (const QStringList &pattern : patterns) {
+        for (const QString &folder : folders) {
+            if (folder.isEmpty())
                 continue;
-            seen.insert(canonical);
-            files << path;
+            const QDir dir(folder);
+            const QStringList names = dir.entryList(pattern, QDir::Files | QDir::Hidden, QDir::Name);
+            for (const QString &name : names) {
+                const QString path = dir.absoluteFilePath(name);
+                const QString canonical = QFileInfo(path).canonicalFilePath();
+                if (seen.contains(canonical))
+                    continue;
+                seen.insert(canonical);
+                files << path;
+            }
         }
     }
     return files;
@@ -299,20 +564,42 @@ TKeyCandidate CheckKey(const TCertificateInfo &Info, const QString &KeyFile)
 {
     TKeyCandidate c;
     c.File = KeyFile;
-    if (!QFileInfo(KeyFile).isFile()) {
-        c.Reason = QStringLiteral("No se encontró el archivo %1").arg(KeyFile);
+    c.KeptCopy = IsKeptKeyCopy(KeyFile);
+    // An RSA key whose modulus or exponent is not the certificate's differs:
+    // told from its numbers alone, without decoding the whole key.
+    QByteArray certN, certE;
+    if (RsaNumbersOfSpki(Info.PublicKey, certN, certE)) {
+        QByteArray bytes;
+        if (TryReadLimitedFile(KeyFile, kCheckFileLimit, bytes).isEmpty()) {
+            QByteArray keyN, keyE;
+            if (RsaNumbersOfKey(KeyDerOf(bytes), keyN, keyE) && (keyN != certN || keyE != certE)) {
+                c.State = TKeyCandidate::Differs;
+                return c;
+            }
+        }
+    }
+    TParsedKey parsed = ParseKey(KeyFile);
+    c.Reason = parsed.Reason;
+    if (!parsed.Key) {
+        switch (parsed.State) {
+        case TKeyInfo::Encrypted: c.State = TKeyCandidate::Encrypted; break;
+        case TKeyInfo::Damaged: c.State = TKeyCandidate::Damaged; break;
+        default: c.State = TKeyCandidate::Unreadable; break;
+        }
         return c;
     }
-    const TToolRun run = RunOpenSSL({QStringLiteral("pkey"), QStringLiteral("-in"), KeyFile,
-                                     QStringLiteral("-pubout"), QStringLiteral("-passin"),
-                                     QStringLiteral("pass:")});
-    const QByteArray key = PemBlock(run.Output, "PUBLIC KEY");
-    if (!run.Succeeded() || key.isEmpty()) {
-        c.Reason = run.Reason();
+    c.SamePublicKey = PublicKeyDer(parsed.Key.get()) == Info.PublicKey;
+    if (!c.SamePublicKey) {
+        c.State = TKeyCandidate::Differs;
         return c;
     }
-    c.State = NormalisedPem(key) == NormalisedPem(Info.PublicKey) ? TKeyCandidate::Matches
-                                                                 : TKeyCandidate::Differs;
+    // Only the key that would be used is checked in full.
+    if (KeyPassesCheck(parsed.Key.get())) {
+        c.State = TKeyCandidate::Matches;
+    } else {
+        c.State = TKeyCandidate::Damaged;
+        c.Reason = kDamagedKey;
+    }
     return c;
 }
 

@@ -5,7 +5,7 @@
 #include "AppTestSupport.h"
 #include "CertificateTestSupport.h"
 #include "DataValidation.h"
-#include "OpenSSLRun.h"
+#include "AuthorityKeys.h"
 #include "RequestGenerator.h"
 
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <QTextStream>
 
 #include <sys/stat.h>
+#include <ctime>
 
 namespace {
 
@@ -103,6 +104,59 @@ private slots:
         QVERIFY(FTesting.Create(path("ca-test"), "/C=AR/O=AFIP/CN=Computadores Test"));
         QVERIFY(FArca.Create(path("ca-arca"), "/C=AR/O=ARCA/CN=Computadores"));
         QVERIFY(FStranger.Create(path("ca-otra"), "/C=AR/O=Otra Empresa/CN=Computadores"));
+        // The check trusts these local authorities in place of the real ones.
+        QVERIFY(FProduction.PublicKeyTo(path("autoridades"), "autoridad-produccion.pem"));
+        QVERIFY(FTesting.PublicKeyTo(path("autoridades"), "autoridad-homologacion.pem"));
+        QVERIFY(FArca.PublicKeyTo(path("autoridades"), "nueva.pem"));
+        qputenv("ZEDEDE_AUTORIDADES", path("autoridades").toUtf8());
+        QCOMPARE(AuthorityKeysFolder(), path("autoridades"));
+    }
+
+    void thePublishedCertificatesVerifyUnderTheirOwnKeyOnly()
+    {
+        const QString source = qEnvironmentVariable("ZEDEDE_SOURCE_DIR");
+        const QString keys = source + "/app/certificates/autoridades";
+        const QString data = source + "/tests/app/data/afip";
+        const QString production = data + "/produccion-2024-publicado.crt";
+        const QString testing = data + "/homologacion-2019-publicado.crt";
+        const QByteArray before = qgetenv("ZEDEDE_AUTORIDADES");
+
+        qputenv("ZEDEDE_AUTORIDADES", keys.toUtf8());
+        const TCertificateInfo p = ReadCertificate(production);
+        QCOMPARE(p.IssuerVerdict, TIssuerVerdict::Authority);
+        QCOMPARE(p.IssuerKind, TIssuerKind::Production);
+        QCOMPARE(QFileInfo(p.AuthorityKeyFile).fileName(), QStringLiteral("autoridad-produccion.pem"));
+        const TCertificateInfo t = ReadCertificate(testing);
+        QCOMPARE(t.IssuerVerdict, TIssuerVerdict::Authority);
+        QCOMPARE(t.IssuerKind, TIssuerKind::Testing);
+        // The key identifiers the certificates carry.
+        const QList<TAuthorityKey> loaded = LoadAuthorityKeys();
+        QCOMPARE(loaded.size(), 2);
+        QCOMPARE(loaded.at(1).KeyIdentifier.toHex(':').toUpper(),
+                 QByteArray("2B:0D:2F:C8:DF:61:FD:08:C9:4E:11:D0:35:93:04:6D:8E:5B:D0:6E"));
+        QCOMPARE(loaded.at(0).KeyIdentifier.toHex(':').toUpper(),
+                 QByteArray("B3:B2:D3:FF:FD:E9:BA:DE:DE:8D:AF:11:21:9C:D6:20:7D:F2:4F:6F"));
+
+        // Each under the other's key alone: its key is not known.
+        const QString onlyTesting = path("solo-homologacion"), onlyProduction = path("solo-produccion");
+        QDir().mkpath(onlyTesting);
+        QDir().mkpath(onlyProduction);
+        QVERIFY(QFile::copy(keys + "/autoridad-homologacion.pem", onlyTesting + "/autoridad-homologacion.pem"));
+        QVERIFY(QFile::copy(keys + "/autoridad-produccion.pem", onlyProduction + "/autoridad-produccion.pem"));
+        qputenv("ZEDEDE_AUTORIDADES", onlyTesting.toUtf8());
+        QCOMPARE(ReadCertificate(production).IssuerVerdict, TIssuerVerdict::UnknownAuthorityKey);
+        QCOMPARE(ReadCertificate(production).IssuerKind, TIssuerKind::Other);
+        qputenv("ZEDEDE_AUTORIDADES", onlyProduction.toUtf8());
+        QCOMPARE(ReadCertificate(testing).IssuerVerdict, TIssuerVerdict::UnknownAuthorityKey);
+        // A key file dropped there is picked up at once.
+        QVERIFY(QFile::copy(keys + "/autoridad-homologacion.pem", onlyProduction + "/otra.pem"));
+        QCOMPARE(ReadCertificate(testing).IssuerVerdict, TIssuerVerdict::Authority);
+        QCOMPARE(ReadCertificate(testing).IssuerKind, TIssuerKind::Testing);
+
+        // Without any key nothing can be judged: the file cannot be checked.
+        qputenv("ZEDEDE_AUTORIDADES", path("sin-claves").toUtf8());
+        QVERIFY_THROWS_EXCEPTION(EUnreadable, ReadCertificate(production));
+        qputenv("ZEDEDE_AUTORIDADES", before);
     }
 
     void identifiesWhatEachFileIs()
@@ -176,7 +230,8 @@ private slots:
         QCOMPARE(info.NotAfter, end);
         QVERIFY(info.NotBefore < info.NotAfter);
         QCOMPARE(info.NotAfter.timeSpec(), Qt::UTC);
-        QVERIFY(info.PublicKey.startsWith("-----BEGIN PUBLIC KEY-----"));
+        const QByteArray pem = RunOpenSSLForTest({"x509", "-in", cert, "-noout", "-pubkey"});
+        QCOMPARE(info.PublicKey, RunOpenSSLForTest({"pkey", "-pubin", "-outform", "DER"}, nullptr, pem));
 
         const TCertificateInfo fromDer = ReadCertificate(der);
         QVERIFY(fromDer.Der);
@@ -355,7 +410,7 @@ private slots:
         const QString expired = folder + "/vencido.crt";
         QVERIFY(FTesting.Sign(FRequest, expired, now.addDays(-800), now.addDays(-3)));
         const QString soon = folder + "/pronto.crt";
-        QVERIFY(FProduction.Sign(FRequest, soon, now.addDays(-700), now.addDays(10).addSecs(3600)));
+        QVERIFY(FProduction.Sign(FRequest, soon, now.addDays(-700), now.addDays(10)));
         const QString future = folder + "/futuro.crt";
         QVERIFY(FProduction.Sign(FRequest, future, now.addDays(2), now.addDays(700)));
 
@@ -379,12 +434,13 @@ private slots:
         // The edge of the warning: 30 whole days warn, 31 do not.
         TCertificateInfo info = e.Certificate;
         info.NotBefore = now.addDays(-100);
-        info.NotAfter = now.addDays(30).addSecs(60);
+        info.NotAfter = now.addDays(30);
         QCOMPARE(ValidityOf(info, now), TValidity::ExpiresSoon);
-        info.NotAfter = now.addDays(31).addSecs(60);
+        info.NotAfter = now.addDays(31);
         QCOMPARE(ValidityOf(info, now), TValidity::Valid);
         info.NotAfter = now.addSecs(-1);
         QCOMPARE(ValidityOf(info, now), TValidity::Expired);
+        info.NotAfter = now.addDays(-1);
         QCOMPARE(DaysLeft(info, now), -1);
     }
 
@@ -425,8 +481,18 @@ private slots:
             {"pkcs12", "-in", pfx, "-passin", "stdin", "-nocerts", "-nodes"}, &status,
             password.toUtf8() + "\n");
         QCOMPARE(status, 0);
-        QCOMPARE(RunOpenSSLForTest({"pkey", "-pubout"}, nullptr, keyOut).trimmed(),
-                 info.PublicKey.trimmed());
+        QCOMPARE(RunOpenSSLForTest({"pkey", "-pubout", "-outform", "DER"}, nullptr, keyOut),
+                 info.PublicKey);
+        // The algorithms every Windows imports: 3DES for key and certificate,
+        // a SHA-1 MAC, as openssl reports them.
+        QProcess pkcs12Info;
+        pkcs12Info.start("openssl", {"pkcs12", "-in", pfx, "-passin", "stdin", "-info", "-noout"});
+        pkcs12Info.write(password.toUtf8() + "\n");
+        pkcs12Info.closeWriteChannel();
+        QVERIFY(pkcs12Info.waitForFinished(30000));
+        const QString report = QString::fromLatin1(pkcs12Info.readAllStandardError());
+        QVERIFY2(report.contains("MAC: sha1, Iteration 2048"), qPrintable(report));
+        QCOMPARE(report.count("pbeWithSHA1And3-KeyTripleDES-CBC, Iteration 2048"), 2);
         QCOMPARE(QString::fromLatin1(RunOpenSSLForTest({"x509", "-noout", "-fingerprint", "-sha256"},
                                                        nullptr, certOut))
                      .section('=', 1)
@@ -438,39 +504,96 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 
-    void keepsThePasswordOffTheCommandLine()
+    void exportsWithoutTheOpenSSLProgram()
     {
-        // An openssl that records its arguments, in the OpenSSL folder the
-        // checks take it from.
-        const QString ssl = path("ssl-registro") + "/";
-        QDir().mkpath(ssl);
-        const QString record = ssl + "argumentos";
-        WriteTestFile(ssl + "openssl",
-                      "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + record.toUtf8()
-                          + "'\nexec openssl \"$@\"\n");
-        QFile::setPermissions(ssl + "openssl", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        WriteTestFile(ssl + "openssl.cnf", QByteArray());
-        WriteTestFile(FDir.filePath(".config/Vemra/environment"),
-                      "OPENSSL_CONF=" + ssl.toUtf8() + "openssl.cnf\n");
-        QCOMPARE(FindOpenSSLProgram(), ssl + "openssl");
+        // Neither the search path nor the OpenSSL folder hold a program.
+        const QString cert = certificateIn(path("sin-programa"), FProduction, 700, {FKey});
+        const QByteArray pathBefore = qgetenv("PATH");
+        qputenv("PATH", path("vacia").toUtf8());
+        const TCertificateInfo info = ReadCertificate(cert);
+        const TVerification v = VerifyFile(cert, FDefault);
+        const TPfxResult r = WritePfxFile(info, FKey, path("sin-programa/c.pfx"), "clave1234",
+                                          "clave1234");
+        qputenv("PATH", pathBefore);
+        QCOMPARE(ExitCodeOf(v), veOk);
+        int status = 0;
+        RunOpenSSLForTest({"pkcs12", "-in", r.File, "-passin", "pass:clave1234", "-noout"}, &status);
+        QCOMPARE(status, 0);
+    }
 
-        const QString cert = certificateIn(path("registro"), FProduction, 700, {FKey});
-        const QString secret = QStringLiteral("Secreto-Unico-42");
-        WritePfxFile(ReadCertificate(cert), FKey, path("registro/c.pfx"), secret, secret);
-        QFile::remove(FDir.filePath(".config/Vemra/environment"));
-
-        const QString args = QString::fromUtf8(ReadTestFile(record));
-        QVERIFY(args.contains("pkcs12 -export"));
-        QVERIFY(!args.contains(secret));
-        // The password went through a file that is gone now.
-        static const QRegularExpression source("file:(\\S+)");
-        auto m = source.globalMatch(args);
-        int files = 0;
-        while (m.hasNext()) {
-            QVERIFY(!QFileInfo::exists(m.next().captured(1)));
-            ++files;
+    void neverExportsADamagedKey()
+    {
+        const QString folder = path("pfx-dañada");
+        const QString cert = certificateIn(folder, FProduction, 700);
+        // The key with its private exponent changed: the public part intact.
+        const QByteArray text = RunOpenSSLForTest({"rsa", "-in", FKey, "-traditional", "-outform", "DER"});
+        QVERIFY(!text.isEmpty());
+        QByteArray der = text;
+        der[der.size() / 2] = char(der.at(der.size() / 2) ^ 0x44);
+        const QString damaged = folder + "/Privada_Dañada.key";
+        QVERIFY(WriteTestFile(damaged, "-----BEGIN RSA PRIVATE KEY-----\n" + der.toBase64() +
+                                           "\n-----END RSA PRIVATE KEY-----\n"));
+        const TKeyInfo k = ReadPrivateKey(damaged);
+        QCOMPARE(k.State, TKeyInfo::Damaged);
+        QCOMPARE(k.PublicKey, ReadCertificate(cert).PublicKey);
+        QCOMPARE(ReadPrivateKey(FKey).State, TKeyInfo::Sound);
+        QCOMPARE(ReadPrivateKey(FKey).Bits, 2048);
+        try {
+            WritePfxFile(ReadCertificate(cert), damaged, folder + "/c.pfx", "clave1234", "clave1234");
+            QFAIL("exported a damaged key");
+        } catch (const EToolError &e) {
+            QVERIFY(e.Message().contains("está dañada"));
         }
-        QCOMPARE(files, 2);   // written with it, read back with it
+        QVERIFY(!QFileInfo::exists(folder + "/c.pfx"));
+    }
+
+    void readsRequests()
+    {
+        const TRequestInfo r = ReadRequest(FRequest);
+        QCOMPARE(r.Holder, QStringLiteral("José Pérez"));
+        QCOMPARE(r.Organization, QStringLiteral("Compañía S.A."));
+        QCOMPARE(r.CUIT, QStringLiteral("20123456786"));
+        QVERIFY(r.SignatureValid);
+        QCOMPARE(r.PublicKey, ReadPrivateKey(FKey).PublicKey);
+        QVERIFY_THROWS_EXCEPTION(EToolError, ReadRequest(FKey));
+    }
+
+    void countsCalendarDaysInLocalTime_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<int>("days");
+        // Buenos Aires is UTC-3 all year.
+        const auto local = [](int Y, int M, int D, int h, int m) {
+            return QDateTime(QDate(Y, M, D), QTime(h, m), Qt::LocalTime).toUTC();
+        };
+        QTest::newRow("the 10th to the 20th, late at night") << local(2026, 3, 10, 23, 50) << local(2026, 3, 20, 0, 10) << 10;
+        QTest::newRow("the 10th to the 20th, early") << local(2026, 3, 10, 0, 5) << local(2026, 3, 20, 23, 55) << 10;
+        QTest::newRow("a minute before midnight, ends after it") << local(2026, 3, 10, 23, 59) << local(2026, 3, 11, 0, 1) << 1;
+        QTest::newRow("the same day") << local(2026, 3, 10, 0, 1) << local(2026, 3, 10, 23, 59) << 0;
+        QTest::newRow("over the end of February") << local(2026, 2, 28, 22, 0) << local(2026, 3, 1, 1, 0) << 1;
+        QTest::newRow("over a leap day") << local(2028, 2, 28, 12, 0) << local(2028, 3, 1, 12, 0) << 2;
+        QTest::newRow("over the end of the year") << local(2026, 12, 31, 23, 30) << local(2027, 1, 1, 0, 30) << 1;
+        // 01:30 UTC on the 1st is still the 31st in Buenos Aires.
+        QTest::newRow("UTC already next month") << local(2026, 1, 30, 12, 0)
+            << QDateTime(QDate(2026, 2, 1), QTime(1, 30), Qt::UTC) << 1;
+    }
+    void countsCalendarDaysInLocalTime()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, end);
+        QFETCH(int, days);
+        TCertificateInfo info;
+        info.NotBefore = now.addDays(-100);
+        info.NotAfter = end;
+        QCOMPARE(DaysLeft(info, now), days);
+        TVerification v;
+        v.Identity.Kind = TFileKind::Certificate;
+        v.Certificate = info;
+        v.Now = now;
+        QCOMPARE(DaysLeftText(v), days == 0 ? QStringLiteral("Vence hoy")
+                                            : days == 1 ? QStringLiteral("1 día")
+                                                        : QStringLiteral("%1 días").arg(days));
     }
 
     void keepsAnExistingPfx()
@@ -508,7 +631,7 @@ private slots:
 
         const auto run = [&](const QString &File, QString &Text) {
             QTextStream out(&Text);
-            return RunVerifyWithoutWindow(File, out, FDefault);
+            return RunVerifyWithoutWindow(File, out, out, QString(), FDefault);
         };
         QString text;
         QCOMPARE(run(good, text), 0);
@@ -517,7 +640,7 @@ private slots:
         QVERIFY(text.contains("Autoridad de la A.F.I.P.: Producción\n"));
         QVERIFY(text.contains("Huella SHA-256: " + Fingerprint(good) + "\n"));
         QVERIFY(text.contains(": corresponde\n"));
-        QVERIFY(text.contains("Resultado: Certificado de producción válido por 699 días más"));
+        QVERIFY(text.contains("Resultado: Certificado de producción válido por 700 días más"));
 
         text.clear();
         QCOMPARE(run(foreign, text), 1);
@@ -535,5 +658,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCertificateCheck)
+int main(int argc, char **argv)
+{
+    // Days are counted in the local time zone: one without summer time.
+    qputenv("TZ", "America/Argentina/Buenos_Aires");
+    tzset();
+    QCoreApplication app(argc, argv);
+    TestCertificateCheck test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_CertificateCheck.moc"
